@@ -35,8 +35,12 @@ std::string allBytes() {
 }  // namespace
 
 TEST(Base64, EncodesTheRfcVectorsAndRoundTripsEveryByte) {
-    const char* const vectors[][2] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                      {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+    const char* const vectors[][2] = {{"", ""},
+                                      {"f", "Zg=="},
+                                      {"fo", "Zm8="},
+                                      {"foo", "Zm9v"},
+                                      {"foob", "Zm9vYg=="},
+                                      {"fooba", "Zm9vYmE="},
                                       {"foobar", "Zm9vYmFy"}};
     for (const auto& vector : vectors) EXPECT_EQ(Base64::encode(vector[0]), vector[1]);
     std::string decoded;
@@ -52,7 +56,8 @@ TEST(Base64, EncodesTheRfcVectorsAndRoundTripsEveryByte) {
 TEST(QuotedPrintable, EscapesWhatMustBeAndKeepsLinesShort) {
     EXPECT_EQ(QuotedPrintable::encode("caf\xe9 = ok"), "caf=E9 =3D ok");
     EXPECT_EQ(QuotedPrintable::encode("end \nnext\t\r\n.dot\rx.y"), "end=20\r\nnext=09\r\n=2Edot\r\nx.y");
-    const std::string encoded = QuotedPrintable::encode(std::string(75, 'a') + "\xe9" + std::string(200, 'b'));
+    const std::string encoded =
+        QuotedPrintable::encode(std::string(75, 'a') + "\xe9" + std::string(200, 'b'));
     std::string unfolded;
     for (const std::string& line : linesOf(encoded)) {
         EXPECT_LE(line.size(), 76u);
@@ -76,13 +81,15 @@ TEST(EncodedWord, PlainTextStaysAndOtherTextBecomesShortQWords) {
 }
 
 TEST(MessageId, IsTimeCounterAndRandomAtACleanDomain) {
-    EXPECT_EQ(formatMessageId(0x18c4f1e2a3bull, 7, 0x5f3a9c01, "example.org"), "<18c4f1e2a3b.7.5f3a9c01@example.org>");
+    EXPECT_EQ(formatMessageId(0x18c4f1e2a3bull, 7, 0x5f3a9c01, "example.org"),
+              "<18c4f1e2a3b.7.5f3a9c01@example.org>");
     EXPECT_EQ(formatMessageId(1, 2, 3, "ex>am ple.org."), "<1.2.00000003@example.org>");
     EXPECT_EQ(formatMessageId(1, 2, 3, ""), "<1.2.00000003@localhost>");
 }
 
 TEST(EhloCapabilities, ReadsKeywordsAfterTheFirstLineInAnyCase) {
-    const EhloCapabilities all = parseEhloReply("250-mx STARTTLS\r\n250-starttls\r\n250-8bitmime\r\n250 Auth login Plain\r\n");
+    const EhloCapabilities all =
+        parseEhloReply("250-mx STARTTLS\r\n250-starttls\r\n250-8bitmime\r\n250 Auth login Plain\r\n");
     EXPECT_TRUE(all.startTls && all.eightBitMime && all.authPlain && all.authLogin);
     const EhloCapabilities greetingOnly = parseEhloReply("250 mx STARTTLS AUTH PLAIN\r\n");
     EXPECT_FALSE(greetingOnly.startTls || greetingOnly.authPlain);
@@ -92,7 +99,8 @@ TEST(EhloCapabilities, ReadsKeywordsAfterTheFirstLineInAnyCase) {
 }
 
 TEST(SmtpAuth, PlainPrefersOneLineAndLoginAnswersInBase64) {
-    EXPECT_EQ(SmtpAuth::plainWithResponse("tim", "tanstaaftanstaaf"), "AUTH PLAIN AHRpbQB0YW5zdGFhZnRhbnN0YWFm\r\n");
+    EXPECT_EQ(SmtpAuth::plainWithResponse("tim", "tanstaaftanstaaf"),
+              "AUTH PLAIN AHRpbQB0YW5zdGFhZnRhbnN0YWFm\r\n");
     EXPECT_EQ(SmtpAuth::plainWithResponse("tim", std::string(400, 'p')), "");
     EXPECT_EQ(SmtpAuth::loginAnswer("tim"), "dGlt\r\n");
     EhloCapabilities login;
@@ -115,11 +123,13 @@ TEST(MimeMessage, EnvelopeInBracketsAndHeadersOfACompleteMessage) {
 }
 
 TEST(PemFile, TakesEveryCertificateBlockOrTheWholeFileAsDer) {
-    const std::string pem = "junk\n-----BEGIN CERTIFICATE-----\nZm9v\nYmFy\n-----END CERTIFICATE-----\n"
-                            "-----BEGIN CERTIFICATE-----\n!!\n-----END CERTIFICATE-----\n"
-                            "-----BEGIN CERTIFICATE-----\r\nYWJj\r\n-----END CERTIFICATE-----\r\n";
+    const std::string pem =
+        "junk\n-----BEGIN CERTIFICATE-----\nZm9v\nYmFy\n-----END CERTIFICATE-----\n"
+        "-----BEGIN CERTIFICATE-----\n!!\n-----END CERTIFICATE-----\n"
+        "-----BEGIN CERTIFICATE-----\r\nYWJj\r\n-----END CERTIFICATE-----\r\n";
     EXPECT_EQ(certificatesInFile(pem), (std::vector<std::string>{"foobar", "abc"}));
-    EXPECT_EQ(certificatesInFile(std::string("\x30\x82\x01\x00", 4)), std::vector<std::string>{std::string("\x30\x82\x01\x00", 4)});
+    EXPECT_EQ(certificatesInFile(std::string("\x30\x82\x01\x00", 4)),
+              std::vector<std::string>{std::string("\x30\x82\x01\x00", 4)});
     EXPECT_TRUE(certificatesInFile("-----BEGIN RSA PRIVATE KEY-----\nZm9v\n").empty());
     EXPECT_TRUE(certificatesInFile("").empty());
 }
